@@ -179,19 +179,21 @@ void TCustomComPort::Close()
 {
     if (!m_serial)
         return;
-    if (m_serial->isOpen()) {
-        // Leave a zero baud rate in the device's settings: Linux then does not
-        // raise DTR and RTS for a moment when the device is next opened.
-        const int fd = static_cast<int>(m_serial->handle());
-        termios settings = {};
-        if (::tcgetattr(fd, &settings) == 0) {
-            settings.c_cflag &= ~tcflag_t(HUPCL);
-            ::cfsetospeed(&settings, B0);
-            ::cfsetispeed(&settings, B0);
-            ::tcsetattr(fd, TCSANOW, &settings);
-        }
-    }
+    // Qt puts back the settings it found when it closes. Keep a second handle
+    // past that, to leave a zero baud rate and no HUPCL behind: Linux then
+    // does not raise DTR and RTS for a moment when the device is next opened.
+    const int spare = m_serial->isOpen() ? ::fcntl(static_cast<int>(m_serial->handle()), F_DUPFD_CLOEXEC, 0) : -1;
     Shutdown();
+    if (spare < 0)
+        return;
+    termios settings = {};
+    if (::tcgetattr(spare, &settings) == 0) {
+        settings.c_cflag &= ~tcflag_t(HUPCL);
+        ::cfsetospeed(&settings, B0);
+        ::cfsetispeed(&settings, B0);
+        ::tcsetattr(spare, TCSANOW, &settings);
+    }
+    ::close(spare);
 }
 
 void TCustomComPort::Shutdown()

@@ -122,6 +122,8 @@ public:
     QString Port() const { return m_port; }
     // The device the last Open() resolved the port to.
     ComDevice Device() const { return m_device; }
+    // The open device's file descriptor, -1 while closed.
+    int Handle() const { return Connected() ? static_cast<int>(m_serial->handle()) : -1; }
     // Bytes received and not yet read.
     qint64 InputCount() const;
 

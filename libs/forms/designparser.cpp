@@ -230,7 +230,7 @@ private:
         }
         ExpectSymbol(u'=');
         if (m_token.line != property.line)
-            Fail(QStringLiteral("value of %1 missing").arg(property.name));
+            ThrowDesignError(m_source, property.line, QStringLiteral("value of %1 missing").arg(property.name));
         property.value = ParseValue();
         return property;
     }
