@@ -26,6 +26,14 @@ QList<TVrCheckLed *> Lamps(TForm1 *form)
 
 void ClickCentre(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+// A window class for which no design is stored.
+class TFormWithoutDesign : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TFormWithoutDesign(TComponent *Owner) : TForm(Owner) {}
+};
+
 } // namespace
 
 class PanelTest : public QObject
@@ -73,6 +81,26 @@ private slots:
         QVERIFY(Form1->close());
         QVERIFY(!Form1->isVisible());
         QVERIFY(later.messages.isEmpty());
+    }
+
+    void aWindowWithoutADesignRaisesFromCreateForm()
+    {
+        TFormWithoutDesign *form = nullptr;
+        QStringList reports;
+        Application->SetExceptionReporter([&](const QString &message, bool fatal) {
+            reports << QStringLiteral("%1 %2").arg(fatal).arg(message);
+        });
+        try {
+            Application->CreateForm(&form);
+            QFAIL("CreateForm succeeded");
+        } catch (Exception &error) {
+            QCOMPARE(error.Message, QStringLiteral("no stored design for the window class TFormWithoutDesign"));
+            Application->ShowException(&error); // what the entry point's catch does
+        }
+        Application->SetExceptionReporter({});
+        QCOMPARE(form, nullptr);
+        QCOMPARE(Application->MainForm(), nullptr);
+        QCOMPARE(reports, QStringList{QStringLiteral("1 no stored design for the window class TFormWithoutDesign")});
     }
 
     void createOpensThePortAndCloseReleasesIt()
@@ -188,6 +216,18 @@ private slots:
         QCOMPARE(Form1->ComPort1->InputCount(), 0);
         Form1->ComPort1RxChar(Form1->ComPort1, 1);
         QCOMPARE(Form1->VrMeter1->Position(), 0x33);
+    }
+
+    void designFacesResolveToMetricCompatibleOnes()
+    {
+        Board board;
+        Application->CreateForm(&Form1);
+        // Captions keep their designed widths with the metric-compatible faces.
+        QCOMPARE(QFontInfo(Form1->Button1->Widget()->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(Form1->VrCheckLed1->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(Form1->VrCheckLed1->font()).pixelSize(), 14);
+        QCOMPARE(QFontInfo(Form1->VrMeter1->Font()->ToQFont()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(Form1->VrMeter1->Font()->ToQFont()).pixelSize(), 15);
     }
 
     void controlsAreAccessible()

@@ -70,7 +70,7 @@ void TApplication::AdoptForm(TForm *form, const char *className)
     QFile file(resource);
     try {
         if (!file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("%1: no stored design for %2").arg(Title, QLatin1String(className)));
+            throw Exception(QStringLiteral("no stored design for the window class %1").arg(QLatin1String(className)));
         form->ReadDesign(QString::fromUtf8(file.readAll()), QLatin1String(className));
     } catch (...) {
         delete form;

@@ -35,7 +35,12 @@ public:
     {
         auto *form = new T(this);
         *Reference = form;
-        AdoptForm(form, T::staticMetaObject.className());
+        try {
+            AdoptForm(form, T::staticMetaObject.className());
+        } catch (...) {
+            *Reference = nullptr; // AdoptForm destroyed the half-built window
+            throw;
+        }
     }
 
     // Shows the main window and runs the message loop until it closes.
