@@ -185,11 +185,16 @@ int main(int argc, char **argv)
         auto wake = nextSample;
         if (!outgoing.empty())
             wake = std::min(wake, std::max(now, nextSend));
-        int timeout = -1;
-        if (wake != Clock::time_point::max())
-            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, Clock::duration::zero())).count());
+        timespec timeout = {};
+        timespec *timeoutPointer = nullptr;
+        if (wake != Clock::time_point::max()) {
+            const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wake - now, Clock::duration::zero()));
+            timeout.tv_sec = wait.count() / 1000000000;
+            timeout.tv_nsec = wait.count() % 1000000000;
+            timeoutPointer = &timeout;
+        }
         pollfd fd = {master, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, timeout);
+        const int ready = ::ppoll(&fd, 1, timeoutPointer, nullptr);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready > 0 && (fd.revents & POLLIN)) {
@@ -203,7 +208,7 @@ int main(int argc, char **argv)
             }
             std::fflush(stdout);
         }
-        if (Clock::now() >= nextSample) {
+        while (Clock::now() >= nextSample) {
             enqueueSample();
             nextSample += samplePeriod;
         }
@@ -213,7 +218,8 @@ int main(int argc, char **argv)
             outgoing.pop_front();
             // A full buffer means nobody reads the line: the byte is lost, as on a real line.
             [[maybe_unused]] const ssize_t written = ::write(master, &byte, 1);
-            nextSend = std::max(nextSend, Clock::now()) + bytePeriod;
+            // Keep the long-run pace exact; after a pause, do not burst to catch up.
+            nextSend = std::max(nextSend + bytePeriod, Clock::now());
         }
     }
     ::close(slave);

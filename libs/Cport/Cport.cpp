@@ -126,7 +126,7 @@ void TCustomComPort::Open()
     // Whatever arrived before the port was ours is stale.
     m_serial->clear(QSerialPort::Input);
 
-    connect(m_serial, &QSerialPort::readyRead, this, &TCustomComPort::ScheduleRxChar);
+    connect(m_serial, &QSerialPort::readyRead, this, &TCustomComPort::DeliverRxChar);
     connect(m_serial, &QSerialPort::errorOccurred, this, &TCustomComPort::HandleError);
 }
 
@@ -248,7 +248,8 @@ bool TCustomComPort::event(QEvent *event)
 
 void TCustomComPort::DeliverRxChar()
 {
-    if (!Connected())
+    // New bytes while a notification is already on its way: that one comes first.
+    if (m_rxPending || !Connected() || !m_events.testFlag(evRxChar))
         return;
     const qint64 waiting = m_serial->bytesAvailable();
     if (waiting <= 0)

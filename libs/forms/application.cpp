@@ -14,11 +14,17 @@ TApplication *Application = nullptr;
 
 namespace {
 
-// Runs as the program starts, before any entry point: the window system must
-// not apply a density scaling of its own on top of the design scaling.
-const bool g_highDpiPolicySet = [] {
+// Runs as the program starts, before any entry point: window-system defaults
+// that must be in place before Qt starts. Qt must not apply a density scaling
+// of its own on top of the design scaling.
+const bool g_windowSystemDefaultsSet = [] {
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Controls here repaint small areas often (a needle per received byte).
+    // Through shared memory each such flush waits for the X server to finish
+    // the last one; a plain image request does not, and costs less here.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     Application = new TApplication;
     return true;
 }();

@@ -101,32 +101,56 @@ double MeterGeometry::NeedleAngle(int position) const
 
 QPointF MeterGeometry::NeedleEnd(int position) const { return OnCircle(NeedleAngle(position), m_radius); }
 
-QRectF MeterGeometry::NeedleBounds(int position, double width) const
+bool MeterGeometry::VisibleSpan(int position, double &from, double &to) const
 {
     // Clip the segment pivot -> end to the face (Liang-Barsky).
     const QPointF a = m_pivot;
     const QPointF d = NeedleEnd(position) - a;
-    double t0 = 0, t1 = 1;
+    from = 0;
+    to = 1;
     const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
     const double q[] = {a.x() - m_face.left(), m_face.right() - a.x(), a.y() - m_face.top(), m_face.bottom() - a.y()};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
-                return {};
+                return false;
             continue;
         }
         const double t = q[i] / p[i];
         if (p[i] < 0)
-            t0 = std::max(t0, t);
+            from = std::max(from, t);
         else
-            t1 = std::min(t1, t);
+            to = std::min(to, t);
     }
-    if (t0 > t1)
+    return from <= to;
+}
+
+QRectF MeterGeometry::NeedleBounds(int position, double width) const
+{
+    double from = 0, to = 0;
+    if (!VisibleSpan(position, from, to))
         return {};
-    const QPointF from = a + d * t0;
-    const QPointF to = a + d * t1;
+    const QLineF needle(m_pivot, NeedleEnd(position));
     const double margin = width / 2.0 + 1.5; // antialiasing reaches past the line
-    return QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin).intersected(m_face);
+    return QRectF(needle.pointAt(from), needle.pointAt(to)).normalized().adjusted(-margin, -margin, margin, margin)
+        .intersected(m_face);
+}
+
+std::vector<QRectF> MeterGeometry::NeedleStrips(int position, double width, int pieces) const
+{
+    std::vector<QRectF> strips;
+    double from = 0, to = 0;
+    if (!VisibleSpan(position, from, to) || pieces < 1)
+        return strips;
+    const QLineF needle(m_pivot, NeedleEnd(position));
+    const double margin = width / 2.0 + 1.5;
+    for (int i = 0; i < pieces; ++i) {
+        const double a = from + (to - from) * i / pieces;
+        const double b = from + (to - from) * (i + 1) / pieces;
+        strips.push_back(QRectF(needle.pointAt(a), needle.pointAt(b)).normalized()
+                             .adjusted(-margin, -margin, margin, margin).intersected(m_face));
+    }
+    return strips;
 }
 
 QRectF MeterGeometry::CaptionRect(QSizeF text) const

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <vector>
 
 // Everything a needle meter's drawing depends on, in the meter's own units.
 struct MeterParams
@@ -65,11 +66,16 @@ public:
     // What a needle of `width` at `position` may touch inside the face;
     // empty when it does not show there.
     QRectF NeedleBounds(int position, double width) const;
+    // The same area as a chain of small boxes along the needle, so that a
+    // slanted needle's repaint covers a strip, not its whole bounding box.
+    std::vector<QRectF> NeedleStrips(int position, double width, int pieces = 8) const;
 
     QRectF CaptionRect(QSizeF text) const;
 
 private:
     QPointF OnCircle(double degrees, double radius) const;
+    // The part of the needle inside the face, as fractions of pivot -> end.
+    bool VisibleSpan(int position, double &from, double &to) const;
 
     MeterParams m_params;
     QPointF m_pivot;

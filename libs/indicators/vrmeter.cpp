@@ -55,7 +55,7 @@ void TVrMeter::SetPosition(int value)
     const int clamped = std::clamp(value, m_minValue, std::max(m_minValue, m_maxValue));
     if (clamped == m_position)
         return;
-    const QRect dirty = NeedleRect(m_position) | NeedleRect(clamped);
+    const QRegion dirty = NeedleRegion(m_position) + NeedleRegion(clamped);
     m_position = clamped;
     if (!dirty.isEmpty())
         repaint(dirty);
@@ -66,13 +66,22 @@ void TVrMeter::SetPosition(int value)
     CallHandler([this] { emit OnChange(this); });
 }
 
-QRect TVrMeter::NeedleRect(int position) const
+const MeterGeometry &TVrMeter::CachedGeometry() const
 {
-    const QRectF bounds = Geometry().NeedleBounds(position, m_needleWidth);
-    if (bounds.isEmpty())
-        return {};
+    if (!m_geometry)
+        m_geometry = Geometry();
+    return *m_geometry;
+}
+
+QRegion TVrMeter::NeedleRegion(int position) const
+{
+    QRegion region;
     const double s = DrawScale();
-    return QRectF(bounds.topLeft() * s, bounds.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    // Two strips: far less area than one box round a slanted needle, and
+    // each further rectangle costs the window system more than its pixels.
+    for (const QRectF &strip : CachedGeometry().NeedleStrips(position, m_needleWidth, 2))
+        region += QRectF(strip.topLeft() * s, strip.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    return region;
 }
 
 QFont TVrMeter::DesignFont() const
@@ -85,6 +94,7 @@ QFont TVrMeter::DesignFont() const
 void TVrMeter::InvalidateDial()
 {
     m_dialValid = false;
+    m_geometry.reset();
     update();
 }
 
@@ -99,13 +109,14 @@ void TVrMeter::resizeEvent(QResizeEvent *event)
 {
     TControl::resizeEvent(event);
     m_dialValid = false;
+    m_geometry.reset();
 }
 
 void TVrMeter::RenderDial(qreal devicePixelRatio)
 {
     m_dial = QPixmap((QSizeF(size()) * devicePixelRatio).toSize());
     m_dial.setDevicePixelRatio(devicePixelRatio);
-    const MeterGeometry geometry = Geometry();
+    const MeterGeometry &geometry = CachedGeometry();
     const QRectF face = geometry.Face();
     const QSizeF designSize = geometry.Params().size;
 
@@ -162,13 +173,24 @@ void TVrMeter::paintEvent(QPaintEvent *event)
         RenderDial(dpr);
 
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.drawPixmap(dirty, m_dial, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr).toRect());
-
-    const MeterGeometry geometry = Geometry();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(DrawScale(), DrawScale());
-    painter.setClipRect(geometry.Face());
-    painter.setPen(QPen(Graphics::ColorToQColor(m_needleColor), m_needleWidth, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QLineF(geometry.Pivot(), geometry.NeedleEnd(m_position)));
+    const MeterGeometry &geometry = CachedGeometry();
+    const double s = DrawScale();
+    const QRect face = QRectF(geometry.Face().topLeft() * s, geometry.Face().size() * s).toAlignedRect();
+    QPen needle(Graphics::ColorToQColor(m_needleColor), m_needleWidth * s, Qt::SolidLine, Qt::FlatCap);
+    needle.setCosmetic(true); // the raster engine's fast line path; width in device-independent pixels
+    const QLineF line(geometry.Pivot() * s, geometry.NeedleEnd(m_position) * s);
+    // Rectangle by rectangle: the cached dial, then the needle clipped to a
+    // plain rectangle, which keeps the raster engine on its fast path.
+    for (const QRect &dirty : event->region()) {
+        painter.setClipping(false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawPixmap(dirty, m_dial, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr).toRect());
+        const QRect clip = dirty & face;
+        if (clip.isEmpty())
+            continue;
+        painter.setClipRect(clip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(needle);
+        painter.drawLine(line);
+    }
 }

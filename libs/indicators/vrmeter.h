@@ -5,6 +5,8 @@
 #include "vrbevel.h"
 
 #include <QPixmap>
+#include <QRegion>
+#include <optional>
 
 // The tick marks of a needle meter.
 class TVrMeterScale : public QObject
@@ -95,6 +97,8 @@ public:
     double DrawScale() const;
 
     QSize sizeHint() const override;
+    // Drops the cached dial, so the next paint draws it anew.
+    void InvalidateDial();
 
 signals:
     void OnChange(TObject *Sender);
@@ -113,10 +117,10 @@ private:
         field = value;
         InvalidateDial();
     }
-    void InvalidateDial();
     void RenderDial(qreal devicePixelRatio);
     QFont DesignFont() const;
-    QRect NeedleRect(int position) const;
+    const MeterGeometry &CachedGeometry() const;
+    QRegion NeedleRegion(int position) const;
 
     int m_minValue = 0;
     int m_maxValue = 100;
@@ -133,5 +137,6 @@ private:
     TVrBevel *m_bevel = nullptr;
 
     QPixmap m_dial;    // face, ticks, numbers, caption and frame
+    mutable std::optional<MeterGeometry> m_geometry; // for the current size and settings
     bool m_dialValid = false;
 };

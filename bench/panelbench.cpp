@@ -1,0 +1,395 @@
+// Measures the real panel (stored design, TForm1, the serial port on a real
+// pseudo-terminal, the real meter drawing) against the bare device:
+//   panelbench latency [--count N]     byte written -> meter repainted, vs poll + read
+//   panelbench rate [--bytes N]        bytes per second read and drawn one by one
+//   panelbench cpu --sim PATH [--seconds S]   CPU share with the board at line rate
+//   panelbench idle [--seconds S]      CPU and wake-ups with nothing arriving
+// Each prints table rows; bench/run gathers them.
+#include "Unit1.h"
+#include "application.h"
+#include "ptypair.h"
+#include "stats.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QPainter>
+#include <QSocketNotifier>
+#include <memory>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <semaphore>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double CpuSeconds()
+{
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakRssKb()
+{
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Voluntary context switches: each is a wake-up after the thread slept.
+long Wakeups(const QString &task)
+{
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(24).trimmed().toLong();
+    return 0;
+}
+
+QStringList Tasks() { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+void PaceUntil(Clock::time_point when)
+{
+    while (Clock::now() < when)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+int Option(int argc, char **argv, const char *name, int fallback)
+{
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+const char *TextOption(int argc, char **argv, const char *name)
+{
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+// The board's side of the panel's line, and the panel built from its design.
+struct PanelOnPty
+{
+    DeviceMap map;
+    PtyPair pty;
+    PanelOnPty()
+    {
+        map.point(1, pty.devicePath());
+        Application->SetExceptionReporter([](const QString &message, bool) {
+            std::fprintf(stderr, "panelbench: report: %s\n", qPrintable(message));
+        });
+        Application->CreateForm(&Form1);
+        Form1->Show();
+        QCoreApplication::processEvents();
+    }
+    void blocking() { ::fcntl(pty.board(), F_SETFL, ::fcntl(pty.board(), F_GETFL) & ~O_NONBLOCK); }
+};
+
+// Bare device: a writer and a poll + read loop on a pseudo-terminal of the same kind.
+std::vector<double> BaselineLatency(int count, Clock::duration gap)
+{
+    int board = -1, terminal = -1;
+    termios raw = {};
+    ::cfmakeraw(&raw);
+    ::openpty(&board, &terminal, nullptr, &raw, nullptr);
+    std::vector<Clock::time_point> written(count), arrived(count);
+    std::binary_semaphore seen(0);
+    std::thread reader([&] {
+        for (int i = 0; i < count; ++i) {
+            pollfd fd = {terminal, POLLIN, 0};
+            ::poll(&fd, 1, -1);
+            unsigned char byte;
+            if (::read(terminal, &byte, 1) == 1)
+                arrived[i] = Clock::now();
+            seen.release();
+        }
+    });
+    auto next = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        PaceUntil(next);
+        const unsigned char byte = static_cast<unsigned char>(i * 37 + 1);
+        written[i] = Clock::now();
+        [[maybe_unused]] ssize_t n = ::write(board, &byte, 1);
+        seen.acquire();
+        next = written[i] + gap;
+    }
+    reader.join();
+    ::close(board);
+    ::close(terminal);
+    std::vector<double> latency(count);
+    for (int i = 0; i < count; ++i)
+        latency[i] = Micros(arrived[i] - written[i]);
+    return latency;
+}
+
+int Latency(int count)
+{
+    const auto gap = std::chrono::microseconds(1500); // isolated bytes, a little slower than the line
+    const Summary bare = Summarise(BaselineLatency(count, gap));
+
+    PanelOnPty panel;
+    std::vector<Clock::time_point> written(count), shown(count);
+    std::atomic<int> index{0};
+    std::binary_semaphore drawn(0);
+    QObject::connect(Form1->VrMeter1, &TVrMeter::OnChange, Form1, [&] {
+        shown[index.load()] = Clock::now(); // after the repaint: OnChange follows it
+        drawn.release();
+    });
+    std::thread board([&] {
+        auto next = Clock::now() + std::chrono::milliseconds(50);
+        for (int i = 0; i < count; ++i) {
+            PaceUntil(next);
+            index.store(i);
+            const unsigned char byte = static_cast<unsigned char>(i * 37 + 1); // never twice the same
+            written[i] = Clock::now();
+            panel.pty.send(QByteArray(1, char(byte)));
+            drawn.acquire();
+            next = written[i] + gap;
+        }
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    board.join();
+
+    std::vector<double> latency(count);
+    for (int i = 0; i < count; ++i)
+        latency[i] = Micros(shown[i] - written[i]);
+    const Summary shownSummary = Summarise(latency);
+    std::vector<double> added(count);
+    char figure[128], base[128], ratio[64];
+    std::snprintf(figure, sizeof figure, "median %.1f µs, p99 %.1f µs (n=%zu)", shownSummary.median, shownSummary.p99,
+                  shownSummary.count);
+    std::snprintf(base, sizeof base, "poll+read: median %.1f µs, p99 %.1f µs", bare.median, bare.p99);
+    std::snprintf(ratio, sizeof ratio, "%.1fx", shownSummary.median / bare.median);
+    Row("latency: byte written to meter repainted", figure, "—", base, ratio);
+    std::snprintf(figure, sizeof figure, "median %.1f µs, p99 %.1f µs", shownSummary.median - bare.median,
+                  shownSummary.p99 - bare.p99);
+    Row("added latency (panel − bare device)", figure, "median ≤ 100 µs, p99 ≤ 1000 µs", "—", "—");
+    std::snprintf(figure, sizeof figure, "%.1f MB", PeakRssKb() / 1024.0);
+    Row("peak resident memory (latency run)", figure, "≤ 40 MB", "—", "—");
+    Application->DestroyForms();
+    return 0;
+}
+
+int Rate(int bytes)
+{
+    PanelOnPty panel;
+    panel.blocking();
+    int shownCount = 0;
+    bool inOrder = true;
+    Clock::time_point first, last;
+    QObject::connect(Form1->VrMeter1, &TVrMeter::OnChange, Form1, [&] {
+        const int expected = static_cast<unsigned char>(shownCount * 7 + 1);
+        if (Form1->VrMeter1->Position() != expected)
+            inOrder = false;
+        if (shownCount == 0)
+            first = Clock::now();
+        last = Clock::now();
+        if (++shownCount == bytes)
+            QCoreApplication::quit();
+    });
+    std::thread board([&] {
+        QByteArray stream(bytes, Qt::Uninitialized);
+        for (int i = 0; i < bytes; ++i)
+            stream[i] = char(i * 7 + 1); // every byte differs from the one before
+        panel.pty.send(stream);
+    });
+    QTimer::singleShot(120000, qApp, &QCoreApplication::quit); // a stall ends the run
+    QCoreApplication::exec();
+    board.join();
+    const double seconds = std::chrono::duration<double>(last - first).count();
+    const double rate = seconds > 0 ? (shownCount - 1) / seconds : 0;
+    char figure[160], ratio[64];
+    std::snprintf(figure, sizeof figure, "%.0f bytes/s, %d of %d read and drawn%s", rate, shownCount, bytes,
+                  inOrder ? ", in order" : ", OUT OF ORDER");
+    std::snprintf(ratio, sizeof ratio, "%.1fx line rate", rate / 960.0);
+    Row("sustained rate (flood)", figure, "≥ 20x line rate", "9600 bit/s line: 960 bytes/s", ratio);
+    Application->DestroyForms();
+    return shownCount == bytes && inOrder ? 0 : 1;
+}
+
+// The board simulator on its own pseudo-terminal, sending at the line rate.
+struct SimulatedBoard
+{
+    DeviceMap map;
+    pid_t child = 0;
+    explicit SimulatedBoard(const char *sim)
+    {
+        const char *argv[] = {sim, "--rate", "960", "--input", "ramp", "--quiet", nullptr};
+        if (::posix_spawn(&child, sim, nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+            std::fprintf(stderr, "panelbench: cannot start %s\n", sim);
+        for (int i = 0; i < 100 && !QFileInfo(map.entry(1)).isSymLink(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~SimulatedBoard()
+    {
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+    }
+};
+
+// Runs the event loop for `seconds` after a second to settle; returns the CPU
+// share used meanwhile and, through `counter`, what it counted.
+double CpuShare(int seconds, int &counter)
+{
+    double share = 0;
+    QTimer::singleShot(1000, qApp, [&] {
+        counter = 0;
+        const double cpuStart = CpuSeconds();
+        auto wall = std::make_shared<QElapsedTimer>();
+        wall->start();
+        QTimer::singleShot(seconds * 1000, qApp, [&, cpuStart, wall] {
+            share = (CpuSeconds() - cpuStart) / (wall->elapsed() / 1000.0);
+            QCoreApplication::quit();
+        });
+    });
+    QCoreApplication::exec();
+    return share;
+}
+
+// What any Qt panel pays per byte: a socket notifier, a one-byte read and a
+// small synchronous repaint, with no serial component or meter drawing.
+struct BareRepaint : QWidget
+{
+    int value = 0;
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(value, value, value));
+    }
+};
+
+double BareQtCpuShare(const char *sim, int seconds, int &bytes)
+{
+    SimulatedBoard board(sim);
+    const int fd = ::open(QFile::encodeName(QFileInfo(board.map.entry(1)).canonicalFilePath()).constData(),
+                          O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios raw = {};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    QWidget window;
+    window.setGeometry(235, 207, 539, 350);
+    auto *meter = new BareRepaint;
+    meter->setParent(&window);
+    meter->setGeometry(177, 30, 296, 208);
+    window.show();
+    QSocketNotifier notifier(fd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, meter, [&] {
+        unsigned char byte;
+        while (::read(fd, &byte, 1) == 1) {
+            meter->value = byte;
+            meter->repaint(QRect(140, 60, 20, 140));
+            ++bytes;
+        }
+    });
+    const double share = CpuShare(seconds, bytes);
+    ::close(fd);
+    return share;
+}
+
+int Cpu(const char *sim, int seconds)
+{
+    int bareBytes = 0;
+    const double bare = BareQtCpuShare(sim, seconds, bareBytes);
+
+    SimulatedBoard board(sim);
+    Application->SetExceptionReporter([](const QString &message, bool) {
+        std::fprintf(stderr, "panelbench: report: %s\n", qPrintable(message));
+    });
+    Application->CreateForm(&Form1);
+    Form1->Show();
+    int shown = 0;
+    QObject::connect(Form1->VrMeter1, &TVrMeter::OnChange, Form1, [&] { ++shown; });
+    const double share = CpuShare(seconds, shown);
+    char figure[160], base[160], ratio[32];
+    std::snprintf(figure, sizeof figure, "%.2f%% of one core (%d bytes shown in %d s)", share * 100, shown, seconds);
+    std::snprintf(base, sizeof base, "bare Qt read + repaint per byte: %.2f%% (%d bytes)", bare * 100, bareBytes);
+    std::snprintf(ratio, sizeof ratio, "%.2fx", share / bare);
+    Row("CPU at line rate (960 bytes/s)", figure, "≤ 3%", base, ratio);
+    Application->DestroyForms();
+    return 0;
+}
+
+int Idle(int seconds)
+{
+    PanelOnPty panel;
+    QCoreApplication::processEvents();
+    const QString gui = QString::number(::gettid());
+    const QStringList tasks = Tasks();
+    std::vector<long> before;
+    for (const QString &task : tasks)
+        before.push_back(Wakeups(task));
+    const double cpuStart = CpuSeconds();
+    const auto start = Clock::now();
+    // The run's end comes from a thread of its own, so the GUI thread has
+    // nothing to wake it but the panel itself.
+    std::thread ender([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    const double cpu = CpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    long guiWakeups = 0, otherWakeups = 0;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const long delta = Wakeups(tasks[i]) - before[i];
+        (tasks[i] == gui ? guiWakeups : otherWakeups) += delta;
+    }
+    ender.join();
+    char figure[200];
+    std::snprintf(figure, sizeof figure, "%.2f ms CPU in %.1f s; GUI thread woke %ld times (1 is the end of the run), "
+                  "other threads %ld", cpu * 1000, wall, guiWakeups, otherWakeups);
+    Row("idle, port open", figure, "< 1 ms CPU, no wake-ups of its own", "—", "—");
+    Application->DestroyForms();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: panelbench latency|rate|cpu|idle [options]\n");
+        return 2;
+    }
+    Application->Initialize();
+    const QByteArray mode = argv[1];
+    if (mode == "latency")
+        return Latency(Option(argc, argv, "--count", 3000));
+    if (mode == "rate")
+        return Rate(Option(argc, argv, "--bytes", 200000));
+    if (mode == "cpu")
+        return Cpu(TextOption(argc, argv, "--sim") ? TextOption(argc, argv, "--sim") : "tvk41-sim",
+                   Option(argc, argv, "--seconds", 10));
+    if (mode == "idle")
+        return Idle(Option(argc, argv, "--seconds", 10));
+    std::fprintf(stderr, "panelbench: unknown mode %s\n", argv[1]);
+    return 2;
+}
