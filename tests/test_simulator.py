@@ -50,11 +50,17 @@ class SimulatorTest(unittest.TestCase):
     def test_answers_are_paced_at_the_line_rate(self):
         self.start("--input", "ramp")
         os.write(self.line, bytes(50))
-        start = time.monotonic()
-        answers = self.read(50, timeout=5)
-        elapsed = time.monotonic() - start
+        answers, first, last = b"", None, None
+        deadline = time.monotonic() + 5
+        while len(answers) < 50 and time.monotonic() < deadline:
+            if select.select([self.line], [], [], 0.05)[0]:
+                answers += os.read(self.line, 64)
+                last = time.monotonic()
+                first = first or last
         self.assertEqual(answers, bytes((5 * i) & 0xFF for i in range(50)))
-        self.assertGreaterEqual(elapsed, 49 * 10 / 9600)  # one character time apart at least
+        # 49 character times between the first answer and the last; unpaced,
+        # they would arrive together. The margin covers the reader's own delay.
+        self.assertGreaterEqual(last - first, 0.9 * 49 * 10 / 9600)
 
     def test_unprompted_samples_and_restoring_the_map(self):
         self.config_before = None

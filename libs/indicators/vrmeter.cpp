@@ -55,7 +55,11 @@ void TVrMeter::SetPosition(int value)
     const int clamped = std::clamp(value, m_minValue, std::max(m_minValue, m_maxValue));
     if (clamped == m_position)
         return;
-    const QRegion dirty = NeedleRegion(m_position) + NeedleRegion(clamped);
+    if (!m_needleRegion)
+        m_needleRegion = NeedleRegion(m_position);
+    QRegion shown = NeedleRegion(clamped);
+    const QRegion dirty = *m_needleRegion + shown;
+    m_needleRegion = std::move(shown);
     m_position = clamped;
     if (!dirty.isEmpty())
         repaint(dirty);
@@ -95,6 +99,7 @@ void TVrMeter::InvalidateDial()
 {
     m_dialValid = false;
     m_geometry.reset();
+    m_needleRegion.reset();
     update();
 }
 
@@ -110,6 +115,7 @@ void TVrMeter::resizeEvent(QResizeEvent *event)
     TControl::resizeEvent(event);
     m_dialValid = false;
     m_geometry.reset();
+    m_needleRegion.reset();
 }
 
 void TVrMeter::RenderDial(qreal devicePixelRatio)

@@ -138,5 +138,6 @@ private:
 
     QPixmap m_dial;    // face, ticks, numbers, caption and frame
     mutable std::optional<MeterGeometry> m_geometry; // for the current size and settings
+    std::optional<QRegion> m_needleRegion;           // what the needle at Position covers
     bool m_dialValid = false;
 };
