@@ -148,10 +148,75 @@ std::vector<double> BaselineLatency(int count, Clock::duration gap)
     return latency;
 }
 
+// What any Qt panel pays per byte: a socket notifier, a one-byte read and a
+// small synchronous repaint, with no serial component or meter drawing.
+struct BareRepaint : QWidget
+{
+    int value = 0;
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(value, value, value));
+    }
+};
+
+// The same as the panel's path with Qt alone: a socket notifier on the
+// terminal, a one-byte read and a small synchronous repaint.
+std::vector<double> BareQtLatency(int count, Clock::duration gap)
+{
+    int board = -1, terminal = -1;
+    termios raw = {};
+    ::cfmakeraw(&raw);
+    ::openpty(&board, &terminal, nullptr, &raw, nullptr);
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    QWidget window;
+    window.setGeometry(235, 207, 539, 350);
+    auto *meter = new BareRepaint;
+    meter->setParent(&window);
+    meter->setGeometry(177, 30, 296, 208);
+    window.show();
+    QCoreApplication::processEvents();
+    std::vector<Clock::time_point> written(count), shown(count);
+    std::atomic<int> index{0};
+    std::binary_semaphore drawn(0);
+    QSocketNotifier notifier(terminal, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, meter, [&] {
+        unsigned char byte;
+        while (::read(terminal, &byte, 1) == 1) {
+            meter->value = byte;
+            meter->repaint(QRect(140, 60, 20, 140));
+            shown[index.load()] = Clock::now();
+            drawn.release();
+        }
+    });
+    std::thread writer([&] {
+        auto next = Clock::now() + std::chrono::milliseconds(50);
+        for (int i = 0; i < count; ++i) {
+            PaceUntil(next);
+            index.store(i);
+            const unsigned char byte = static_cast<unsigned char>(i * 37 + 1);
+            written[i] = Clock::now();
+            [[maybe_unused]] ssize_t n = ::write(board, &byte, 1);
+            drawn.acquire();
+            next = written[i] + gap;
+        }
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    writer.join();
+    ::close(board);
+    ::close(terminal);
+    std::vector<double> latency(count);
+    for (int i = 0; i < count; ++i)
+        latency[i] = Micros(shown[i] - written[i]);
+    return latency;
+}
+
 int Latency(int count)
 {
     const auto gap = std::chrono::microseconds(1500); // isolated bytes, a little slower than the line
     const Summary bare = Summarise(BaselineLatency(count, gap));
+    const Summary bareQt = Summarise(BareQtLatency(count, gap));
 
     PanelOnPty panel;
     std::vector<Clock::time_point> written(count), shown(count);
@@ -190,7 +255,10 @@ int Latency(int count)
     Row("latency: byte written to meter repainted", figure, "—", base, ratio);
     std::snprintf(figure, sizeof figure, "median %.1f µs, p99 %.1f µs", shownSummary.median - bare.median,
                   shownSummary.p99 - bare.p99);
-    Row("added latency (panel − bare device)", figure, "median ≤ 100 µs, p99 ≤ 1000 µs", "—", "—");
+    std::snprintf(base, sizeof base, "bare Qt read + repaint: median %.1f µs, p99 %.1f µs added", bareQt.median - bare.median,
+                  bareQt.p99 - bare.p99);
+    std::snprintf(ratio, sizeof ratio, "%.2fx", (shownSummary.median - bare.median) / (bareQt.median - bare.median));
+    Row("added latency (panel − bare device)", figure, "median ≤ 100 µs, p99 ≤ 1000 µs", base, ratio);
     std::snprintf(figure, sizeof figure, "%.1f MB", PeakRssKb() / 1024.0);
     Row("peak resident memory (latency run)", figure, "≤ 40 MB", "—", "—");
     Application->DestroyForms();
@@ -272,18 +340,6 @@ double CpuShare(int seconds, int &counter)
     QCoreApplication::exec();
     return share;
 }
-
-// What any Qt panel pays per byte: a socket notifier, a one-byte read and a
-// small synchronous repaint, with no serial component or meter drawing.
-struct BareRepaint : QWidget
-{
-    int value = 0;
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(value, value, value));
-    }
-};
 
 double BareQtCpuShare(const char *sim, int seconds, int &bytes)
 {
