@@ -126,6 +126,34 @@ private slots:
         QCOMPARE(g.ClampPosition(300), 255);
     }
 
+    void needleRepaintCoversOldAndNewWithFewRectangles()
+    {
+        const MeterGeometry g = meter()->Geometry();
+        auto strips = [&](int position) {
+            std::vector<QRect> rects;
+            for (const QRectF &strip : g.NeedleStrips(position, 1, 2))
+                rects.push_back(strip.toAlignedRect());
+            return rects;
+        };
+        for (int position : {0, 100, 128, 255}) {
+            const std::vector<QRectF> pieces = g.NeedleStrips(position, 1, 2);
+            QCOMPARE(pieces.size(), size_t(2));
+            // Together the strips hold the needle's whole visible length.
+            QRectF both = pieces[0] | pieces[1];
+            QVERIFY(both.adjusted(-1, -1, 1, 1).contains(g.NeedleBounds(position, 1)));
+        }
+        // A small move: one box per strip.
+        const std::vector<QRect> small = NeedleRepaintRects(strips(100), strips(101));
+        QCOMPARE(small.size(), size_t(2));
+        for (const QRect &r : strips(100))
+            QVERIFY(small[0].contains(r) || small[1].contains(r));
+        // A jump across the dial: the old and new strips stay apart.
+        const std::vector<QRect> jump = NeedleRepaintRects(strips(0), strips(255));
+        QCOMPARE(jump.size(), size_t(4));
+        // A needle that shows nowhere adds nothing.
+        QCOMPARE(NeedleRepaintRects({}, strips(5)).size(), size_t(2));
+    }
+
     void everyNumberStandsWholeInsideTheFace()
     {
         const MeterGeometry g = meter()->Geometry();

@@ -160,3 +160,24 @@ QRectF MeterGeometry::CaptionRect(QSizeF text) const
     rect.moveBottom(m_face.bottom() - CaptionLift);
     return rect;
 }
+
+std::vector<QRect> NeedleRepaintRects(const std::vector<QRect> &from, const std::vector<QRect> &to)
+{
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    std::vector<QRect> rects;
+    const size_t pairs = std::min(from.size(), to.size());
+    for (size_t i = 0; i < pairs; ++i) {
+        const QRect both = from[i] | to[i];
+        if (area(both) <= area(from[i]) + area(to[i])) {
+            rects.push_back(both);
+        } else {
+            rects.push_back(from[i]);
+            rects.push_back(to[i]);
+        }
+    }
+    for (size_t i = pairs; i < from.size(); ++i)
+        rects.push_back(from[i]);
+    for (size_t i = pairs; i < to.size(); ++i)
+        rects.push_back(to[i]);
+    return rects;
+}

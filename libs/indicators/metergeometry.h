@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineF>
+#include <QRect>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -25,6 +26,12 @@ struct MeterParams
     int percent1 = 60; // share of the ticks in the first colour, rounded down
     int percent2 = 25; // share in the second colour; the rest take the third
 };
+
+// The rectangles to repaint when a needle moves from the strips `from` to the
+// strips `to`: strip by strip, one box round both where that covers no more
+// than the two apart (a small move), else both. Fewer rectangles make a
+// cheaper repaint; the window system pays for each one.
+std::vector<QRect> NeedleRepaintRects(const std::vector<QRect> &from, const std::vector<QRect> &to);
 
 // The geometry of a needle meter, as pure functions of its settings. Angles
 // are degrees counted counter-clockwise from the pivot's right, so the arc

@@ -55,11 +55,13 @@ void TVrMeter::SetPosition(int value)
     const int clamped = std::clamp(value, m_minValue, std::max(m_minValue, m_maxValue));
     if (clamped == m_position)
         return;
-    if (!m_needleRegion)
-        m_needleRegion = NeedleRegion(m_position);
-    QRegion shown = NeedleRegion(clamped);
-    const QRegion dirty = *m_needleRegion + shown;
-    m_needleRegion = std::move(shown);
+    if (!m_needleRects)
+        m_needleRects = NeedleRects(m_position);
+    std::vector<QRect> shown = NeedleRects(clamped);
+    QRegion dirty;
+    for (const QRect &r : NeedleRepaintRects(*m_needleRects, shown))
+        dirty += r;
+    m_needleRects = std::move(shown);
     m_position = clamped;
     if (!dirty.isEmpty())
         repaint(dirty);
@@ -77,15 +79,15 @@ const MeterGeometry &TVrMeter::CachedGeometry() const
     return *m_geometry;
 }
 
-QRegion TVrMeter::NeedleRegion(int position) const
+std::vector<QRect> TVrMeter::NeedleRects(int position) const
 {
-    QRegion region;
+    std::vector<QRect> rects;
     const double s = DrawScale();
     // Two strips: far less area than one box round a slanted needle, and
     // each further rectangle costs the window system more than its pixels.
     for (const QRectF &strip : CachedGeometry().NeedleStrips(position, m_needleWidth, 2))
-        region += QRectF(strip.topLeft() * s, strip.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
-    return region;
+        rects.push_back(QRectF(strip.topLeft() * s, strip.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1) & rect());
+    return rects;
 }
 
 QFont TVrMeter::DesignFont() const
@@ -99,7 +101,7 @@ void TVrMeter::InvalidateDial()
 {
     m_dialValid = false;
     m_geometry.reset();
-    m_needleRegion.reset();
+    m_needleRects.reset();
     update();
 }
 
@@ -115,7 +117,7 @@ void TVrMeter::resizeEvent(QResizeEvent *event)
     TControl::resizeEvent(event);
     m_dialValid = false;
     m_geometry.reset();
-    m_needleRegion.reset();
+    m_needleRects.reset();
 }
 
 void TVrMeter::RenderDial(qreal devicePixelRatio)
@@ -187,16 +189,15 @@ void TVrMeter::paintEvent(QPaintEvent *event)
     const QLineF line(geometry.Pivot() * s, geometry.NeedleEnd(m_position) * s);
     // Rectangle by rectangle: the cached dial, then the needle clipped to a
     // plain rectangle, which keeps the raster engine on its fast path.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(needle);
     for (const QRect &dirty : event->region()) {
-        painter.setClipping(false);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setClipRect(dirty);
         painter.drawPixmap(dirty, m_dial, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr).toRect());
         const QRect clip = dirty & face;
         if (clip.isEmpty())
             continue;
         painter.setClipRect(clip);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(needle);
         painter.drawLine(line);
     }
 }

@@ -120,7 +120,7 @@ private:
     void RenderDial(qreal devicePixelRatio);
     QFont DesignFont() const;
     const MeterGeometry &CachedGeometry() const;
-    QRegion NeedleRegion(int position) const;
+    std::vector<QRect> NeedleRects(int position) const;
 
     int m_minValue = 0;
     int m_maxValue = 100;
@@ -138,6 +138,6 @@ private:
 
     QPixmap m_dial;    // face, ticks, numbers, caption and frame
     mutable std::optional<MeterGeometry> m_geometry; // for the current size and settings
-    std::optional<QRegion> m_needleRegion;           // what the needle at Position covers
+    std::optional<std::vector<QRect>> m_needleRects; // what the needle at Position covers
     bool m_dialValid = false;
 };
