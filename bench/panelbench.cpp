@@ -396,32 +396,46 @@ int Cpu(const char *sim, int seconds)
 int Idle(int seconds)
 {
     PanelOnPty panel;
-    QCoreApplication::processEvents();
+    // Let start-up work drain before measuring.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The run's end comes from a thread of its own, started before the
+    // measurement, so the GUI thread has nothing to wake it but the panel.
+    std::binary_semaphore go(0);
+    std::thread ender([&go, seconds] {
+        go.acquire();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
     const QString gui = QString::number(::gettid());
+    const QString enderTask = [] {
+        QStringList tasks = Tasks();
+        return tasks.isEmpty() ? QString() : tasks.last();
+    }();
     const QStringList tasks = Tasks();
     std::vector<long> before;
     for (const QString &task : tasks)
         before.push_back(Wakeups(task));
     const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
-    // The run's end comes from a thread of its own, so the GUI thread has
-    // nothing to wake it but the panel itself.
-    std::thread ender([seconds] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
+    go.release();
     QCoreApplication::exec();
     const double cpu = CpuSeconds() - cpuStart;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     long guiWakeups = 0, otherWakeups = 0;
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         const long delta = Wakeups(tasks[i]) - before[i];
-        (tasks[i] == gui ? guiWakeups : otherWakeups) += delta;
+        if (tasks[i] == gui)
+            guiWakeups += delta;
+        else if (tasks[i] != enderTask)
+            otherWakeups += delta;
     }
     ender.join();
-    char figure[200];
-    std::snprintf(figure, sizeof figure, "%.2f ms CPU in %.1f s; GUI thread woke %ld times (1 is the end of the run), "
-                  "other threads %ld", cpu * 1000, wall, guiWakeups, otherWakeups);
+    char figure[240];
+    std::snprintf(figure, sizeof figure, "%.2f ms CPU in %.1f s (the run's own end included); GUI thread woke %ld "
+                  "times (1 is the end of the run), other threads %ld", cpu * 1000, wall, guiWakeups, otherWakeups);
     Row("idle, port open", figure, "< 1 ms CPU, no wake-ups of its own", "—", "—");
     Application->DestroyForms();
     return 0;
