@@ -33,6 +33,16 @@ long ResidentKb()
 
 unsigned char FloodByte(qint64 index) { return static_cast<unsigned char>(index * 7 + 1); }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer holds freed memory back for a while and slows every step:
+// a shorter flood still checks every byte, but resident memory says nothing.
+constexpr qint64 FloodBytes = 1 << 18;
+constexpr bool MemoryIsMeaningful = false;
+#else
+constexpr qint64 FloodBytes = 1 << 20;
+constexpr bool MemoryIsMeaningful = true;
+#endif
+
 // Real pointer input through XTest, at a point of the main window.
 void XClick(const QPoint &screen)
 {
@@ -57,7 +67,7 @@ private slots:
 
     void clicksAreHandledDuringAFloodAndNoByteIsLost()
     {
-        constexpr qint64 total = 1 << 20;
+        constexpr qint64 total = FloodBytes;
         DeviceMap map;
         PtyPair pty;
         map.point(1, pty.devicePath());
@@ -135,7 +145,8 @@ private slots:
         QVERIFY(buttonAt > 0 && buttonAt < total - 1000);
         QVERIFY(Form1->VrCheckLed1->Checked());
         QCOMPARE(fromPanel, QByteArray(1, '\x01')); // "Send and Get" with bit 0 lit
-        QVERIFY2(residentPeak - residentBefore < 8 * 1024, "resident memory grew by more than 8 MB");
+        if (MemoryIsMeaningful)
+            QVERIFY2(residentPeak - residentBefore < 8 * 1024, "resident memory grew by more than 8 MB");
         QVERIFY(reports.messages.isEmpty());
         Application->DestroyForms();
     }
