@@ -4,6 +4,7 @@
 //   panelbench rate [--bytes N]        bytes per second read and drawn one by one
 //   panelbench cpu --sim PATH [--seconds S]   CPU share with the board at line rate
 //   panelbench idle [--seconds S]      CPU and wake-ups with nothing arriving
+//   panelbench soak [--minutes M]      line rate and a press a second; fails on a lost byte
 // Each prints table rows; bench/run gathers them.
 #include "Unit1.h"
 #include "application.h"
@@ -200,7 +201,7 @@ std::vector<double> BareQtLatency(int count, Clock::duration gap)
             drawn.acquire();
             next = written[i] + gap;
         }
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     QCoreApplication::exec();
     writer.join();
@@ -237,7 +238,7 @@ int Latency(int count)
             drawn.acquire();
             next = written[i] + gap;
         }
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     QCoreApplication::exec();
     board.join();
@@ -280,7 +281,7 @@ int Rate(int bytes)
             first = Clock::now();
         last = Clock::now();
         if (++shownCount == bytes)
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     });
     std::thread board([&] {
         QByteArray stream(bytes, Qt::Uninitialized);
@@ -288,7 +289,7 @@ int Rate(int bytes)
             stream[i] = char(i * 7 + 1); // every byte differs from the one before
         panel.pty.send(stream);
     });
-    QTimer::singleShot(120000, qApp, &QCoreApplication::quit); // a stall ends the run
+    QTimer::singleShot(120000, qApp, [] { QCoreApplication::exit(0); }); // a stall ends the run
     QCoreApplication::exec();
     board.join();
     const double seconds = std::chrono::duration<double>(last - first).count();
@@ -334,7 +335,7 @@ double CpuShare(int seconds, int &counter)
         wall->start();
         QTimer::singleShot(seconds * 1000, qApp, [&, cpuStart, wall] {
             share = (CpuSeconds() - cpuStart) / (wall->elapsed() / 1000.0);
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
         });
     });
     QCoreApplication::exec();
@@ -407,7 +408,7 @@ int Idle(int seconds)
     std::thread ender([&go, seconds] {
         go.acquire();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     const QString gui = QString::number(::gettid());
     const QString enderTask = [] {
@@ -441,12 +442,111 @@ int Idle(int seconds)
     return 0;
 }
 
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Hours on the bench, compressed: the board sends at the full line rate,
+// "Send and Get" is pressed once a second, resident memory and CPU are
+// sampled; any byte lost, repeated or reordered fails the run.
+int Soak(int minutes)
+{
+    PanelOnPty panel;
+    panel.blocking();
+    qint64 shown = 0, firstBad = -1;
+    QObject::connect(Form1->VrMeter1, &TVrMeter::OnChange, Form1, [&] {
+        if (firstBad < 0 && Form1->VrMeter1->Position() != static_cast<unsigned char>(shown * 7 + 1))
+            firstBad = shown;
+        ++shown;
+    });
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> sent{0}, answered{0};
+    std::atomic<double> boardCpu{0}; // the simulated board's own CPU, not the panel's
+    std::thread board([&] {
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(10.0 / 9600));
+        auto next = Clock::now();
+        qint64 i = 0;
+        while (!stop) {
+            PaceUntil(next);
+            next += period;
+            const char byte = char(i * 7 + 1);
+            panel.pty.send(QByteArray(1, byte));
+            sent = ++i;
+            timespec own = {};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+            boardCpu = own.tv_sec + own.tv_nsec / 1e9;
+            pollfd fd = {panel.pty.board(), POLLIN, 0};
+            char buffer[16];
+            if (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+                const ssize_t n = ::read(panel.pty.board(), buffer, sizeof buffer);
+                if (n > 0)
+                    answered += n;
+            }
+        }
+    });
+    int presses = 0;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, Form1, [&] {
+        Form1->Button1->Click();
+        ++presses;
+    });
+    press.start(1000);
+    struct Sample { double minute; long residentKb; double cpuShare; };
+    std::vector<Sample> samples;
+    double lastCpu = CpuSeconds() - boardCpu;
+    auto lastTime = Clock::now();
+    const auto start = lastTime;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, Form1, [&] {
+        const auto now = Clock::now();
+        const double cpu = CpuSeconds() - boardCpu;
+        samples.push_back({std::chrono::duration<double>(now - start).count() / 60.0, ResidentKb(),
+                           (cpu - lastCpu) / std::chrono::duration<double>(now - lastTime).count()});
+        std::fprintf(stderr, "soak: %5.1f min  %6.1f MB  %5.2f%% CPU  %lld bytes shown\n", samples.back().minute,
+                     samples.back().residentKb / 1024.0, samples.back().cpuShare * 100, shown);
+        lastCpu = cpu;
+        lastTime = now;
+        if (firstBad >= 0 || now - start >= std::chrono::minutes(minutes))
+            QCoreApplication::exit(0);
+    });
+    sampler.start(minutes > 1 ? 30000 : 5000);
+    QCoreApplication::exec();
+    stop = true;
+    board.join();
+    for (int i = 0; i < 50 && shown < sent; ++i) { // the last bytes in flight
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool lost = firstBad >= 0 || shown != sent;
+    char figure[300];
+    const Sample first = samples.empty() ? Sample{} : samples.front();
+    const Sample last = samples.empty() ? Sample{} : samples.back();
+    std::snprintf(figure, sizeof figure,
+                  "%d min: %lld bytes sent, %lld shown in order; %d presses, %lld bytes at the board; resident %.1f MB "
+                  "at %.1f min, %.1f MB at %.1f min; CPU %.2f%% then %.2f%%",
+                  minutes, sent.load(), shown, presses, answered.load(), first.residentKb / 1024.0, first.minute,
+                  last.residentKb / 1024.0, last.minute, first.cpuShare * 100, last.cpuShare * 100);
+    Row("soak at line rate, a press a second", figure, "no byte lost", "—", "—");
+    if (lost)
+        std::fprintf(stderr, "soak: BYTES LOST OR OUT OF ORDER: first bad byte %lld, %lld sent, %lld shown\n",
+                     firstBad, sent.load(), shown);
+    Application->DestroyForms();
+    return lost ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: panelbench latency|rate|cpu|idle [options]\n");
+        std::fprintf(stderr, "usage: panelbench latency|rate|cpu|idle|soak [options]\n");
         return 2;
     }
     Application->Initialize();
@@ -460,6 +560,8 @@ int main(int argc, char **argv)
                    Option(argc, argv, "--seconds", 10));
     if (mode == "idle")
         return Idle(Option(argc, argv, "--seconds", 10));
+    if (mode == "soak")
+        return Soak(Option(argc, argv, "--minutes", 10));
     std::fprintf(stderr, "panelbench: unknown mode %s\n", argv[1]);
     return 2;
 }

@@ -100,7 +100,9 @@ void TApplication::Run()
     QApplication::exec();
 }
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
+// Ends the message loop; unlike quit(), exit() does not ask the windows to close
+// once more (the main window is closing already).
+void TApplication::Terminate() { QCoreApplication::exit(0); }
 
 void TApplication::ShowException(Exception *E) { Report(E->Message, true); }
 
