@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -112,6 +113,53 @@ struct PanelOnPty
     void blocking() { ::fcntl(pty.board(), F_SETFL, ::fcntl(pty.board(), F_GETFL) & ~O_NONBLOCK); }
 };
 
+// Times isolated bytes from the moment the board writes one to the moment
+// the receiving side reports it done; the next byte goes only after that.
+struct LatencyProbe
+{
+    LatencyProbe(int count, Clock::duration gap) : count(count), gap(gap), written(count), done(count) {}
+
+    // On the receiving side, when the byte now in flight has been handled.
+    void Arrived()
+    {
+        done[index.load()] = Clock::now();
+        handled.release();
+    }
+
+    // Writes `count` bytes that never repeat the one before, paced `gap`
+    // apart; ends the event loop afterwards when one is running.
+    std::thread StartBoard(std::function<void(unsigned char)> write, bool endEventLoop)
+    {
+        return std::thread([this, write = std::move(write), endEventLoop] {
+            auto next = Clock::now() + std::chrono::milliseconds(50);
+            for (int i = 0; i < count; ++i) {
+                PaceUntil(next);
+                index.store(i);
+                written[i] = Clock::now();
+                write(static_cast<unsigned char>(i * 37 + 1));
+                handled.acquire();
+                next = written[i] + gap;
+            }
+            if (endEventLoop)
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
+    }
+
+    std::vector<double> Latencies() const
+    {
+        std::vector<double> latency(count);
+        for (int i = 0; i < count; ++i)
+            latency[i] = Micros(done[i] - written[i]);
+        return latency;
+    }
+
+    const int count;
+    const Clock::duration gap;
+    std::vector<Clock::time_point> written, done;
+    std::atomic<int> index{0};
+    std::binary_semaphore handled{0};
+};
+
 // Bare device: a writer and a poll + read loop on a pseudo-terminal of the same kind.
 std::vector<double> BaselineLatency(int count, Clock::duration gap)
 {
@@ -119,34 +167,23 @@ std::vector<double> BaselineLatency(int count, Clock::duration gap)
     termios raw = {};
     ::cfmakeraw(&raw);
     ::openpty(&board, &terminal, nullptr, &raw, nullptr);
-    std::vector<Clock::time_point> written(count), arrived(count);
-    std::binary_semaphore seen(0);
+    LatencyProbe probe(count, gap);
     std::thread reader([&] {
         for (int i = 0; i < count; ++i) {
             pollfd fd = {terminal, POLLIN, 0};
             ::poll(&fd, 1, -1);
             unsigned char byte;
             if (::read(terminal, &byte, 1) == 1)
-                arrived[i] = Clock::now();
-            seen.release();
+                probe.Arrived();
         }
     });
-    auto next = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        PaceUntil(next);
-        const unsigned char byte = static_cast<unsigned char>(i * 37 + 1);
-        written[i] = Clock::now();
-        [[maybe_unused]] ssize_t n = ::write(board, &byte, 1);
-        seen.acquire();
-        next = written[i] + gap;
-    }
+    std::thread writer = probe.StartBoard([&](unsigned char byte) { [[maybe_unused]] ssize_t n = ::write(board, &byte, 1); },
+                                          false);
+    writer.join();
     reader.join();
     ::close(board);
     ::close(terminal);
-    std::vector<double> latency(count);
-    for (int i = 0; i < count; ++i)
-        latency[i] = Micros(arrived[i] - written[i]);
-    return latency;
+    return probe.Latencies();
 }
 
 // What any Qt panel pays per byte: a socket notifier, a one-byte read and a
@@ -177,40 +214,23 @@ std::vector<double> BareQtLatency(int count, Clock::duration gap)
     meter->setGeometry(177, 30, 296, 208);
     window.show();
     QCoreApplication::processEvents();
-    std::vector<Clock::time_point> written(count), shown(count);
-    std::atomic<int> index{0};
-    std::binary_semaphore drawn(0);
+    LatencyProbe probe(count, gap);
     QSocketNotifier notifier(terminal, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, meter, [&] {
         unsigned char byte;
         while (::read(terminal, &byte, 1) == 1) {
             meter->value = byte;
             meter->repaint(QRect(140, 60, 20, 140));
-            shown[index.load()] = Clock::now();
-            drawn.release();
+            probe.Arrived();
         }
     });
-    std::thread writer([&] {
-        auto next = Clock::now() + std::chrono::milliseconds(50);
-        for (int i = 0; i < count; ++i) {
-            PaceUntil(next);
-            index.store(i);
-            const unsigned char byte = static_cast<unsigned char>(i * 37 + 1);
-            written[i] = Clock::now();
-            [[maybe_unused]] ssize_t n = ::write(board, &byte, 1);
-            drawn.acquire();
-            next = written[i] + gap;
-        }
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
+    std::thread writer = probe.StartBoard([&](unsigned char byte) { [[maybe_unused]] ssize_t n = ::write(board, &byte, 1); },
+                                          true);
     QCoreApplication::exec();
     writer.join();
     ::close(board);
     ::close(terminal);
-    std::vector<double> latency(count);
-    for (int i = 0; i < count; ++i)
-        latency[i] = Micros(shown[i] - written[i]);
-    return latency;
+    return probe.Latencies();
 }
 
 int Latency(int count)
@@ -220,34 +240,14 @@ int Latency(int count)
     const Summary bareQt = Summarise(BareQtLatency(count, gap));
 
     PanelOnPty panel;
-    std::vector<Clock::time_point> written(count), shown(count);
-    std::atomic<int> index{0};
-    std::binary_semaphore drawn(0);
-    QObject::connect(Form1->VrMeter1, &TVrMeter::OnChange, Form1, [&] {
-        shown[index.load()] = Clock::now(); // after the repaint: OnChange follows it
-        drawn.release();
-    });
-    std::thread board([&] {
-        auto next = Clock::now() + std::chrono::milliseconds(50);
-        for (int i = 0; i < count; ++i) {
-            PaceUntil(next);
-            index.store(i);
-            const unsigned char byte = static_cast<unsigned char>(i * 37 + 1); // never twice the same
-            written[i] = Clock::now();
-            panel.pty.send(QByteArray(1, char(byte)));
-            drawn.acquire();
-            next = written[i] + gap;
-        }
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
+    LatencyProbe probe(count, gap);
+    // OnChange follows the repaint: the byte has been shown.
+    QObject::connect(Form1->VrMeter1, &TVrMeter::OnChange, Form1, [&] { probe.Arrived(); });
+    std::thread board = probe.StartBoard([&](unsigned char byte) { panel.pty.send(QByteArray(1, char(byte))); }, true);
     QCoreApplication::exec();
     board.join();
-
-    std::vector<double> latency(count);
-    for (int i = 0; i < count; ++i)
-        latency[i] = Micros(shown[i] - written[i]);
+    const std::vector<double> latency = probe.Latencies();
     const Summary shownSummary = Summarise(latency);
-    std::vector<double> added(count);
     char figure[128], base[128], ratio[64];
     std::snprintf(figure, sizeof figure, "median %.1f µs, p99 %.1f µs (n=%zu)", shownSummary.median, shownSummary.p99,
                   shownSummary.count);
@@ -439,17 +439,6 @@ int Idle(int seconds)
                   "times (1 is the end of the run), other threads %ld", cpu * 1000, wall, guiWakeups, otherWakeups);
     Row("idle, port open", figure, "< 1 ms CPU, no wake-ups of its own", "—", "—");
     Application->DestroyForms();
-    return 0;
-}
-
-long ResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
 

@@ -20,17 +20,6 @@
 
 namespace {
 
-long ResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 unsigned char FloodByte(qint64 index) { return static_cast<unsigned char>(index * 7 + 1); }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -49,3 +49,6 @@ private:
 
 // CPU time (user + system) this process has used, in milliseconds.
 double ProcessCpuMs();
+
+// This process's resident memory now, in kB.
+long ResidentKb();
