@@ -49,6 +49,30 @@ QString FileKind(const struct stat &info)
     return QStringLiteral("not a terminal device");
 }
 
+// The reasons an open fails, in the operator's terms, each with its remedy.
+QString NoSuchDevice(const ComDevice &device)
+{
+    return QStringLiteral("no such device; connect the board, or point %1 at its device: %2")
+        .arg(device.port, MapHint(device));
+}
+
+QString NotASerialDevice(const ComDevice &device, const QString &what)
+{
+    return QStringLiteral("not a serial device (%1); point %2 at the board's device: %3")
+        .arg(what, device.port, MapHint(device));
+}
+
+QString PermissionDenied()
+{
+    return QStringLiteral("permission denied; add your user to the dialout group (sudo adduser $USER dialout) "
+                          "and log in again");
+}
+
+QString DeviceBusy()
+{
+    return QStringLiteral("device busy; another program is using it. Close that program, then restart the panel");
+}
+
 } // namespace
 
 TCustomComPort::TCustomComPort(QObject *AOwner)
@@ -82,45 +106,33 @@ void TCustomComPort::Open()
     // Look before opening: a map entry that points at a file or a folder must
     // not be opened (and so never written to).
     struct stat info = {};
-    if (::stat(path.constData(), &info) != 0) {
-        if (errno == EACCES)
-            FailOpen(QStringLiteral("permission denied; add your user to the dialout group "
-                                    "(sudo adduser $USER dialout) and log in again"));
-        FailOpen(QStringLiteral("no such device; connect the board, or point %1 at its device: %2")
-                     .arg(m_port, MapHint(m_device)));
-    }
+    if (::stat(path.constData(), &info) != 0)
+        FailOpen(errno == EACCES ? PermissionDenied() : NoSuchDevice(m_device));
     if (!S_ISCHR(info.st_mode))
-        FailOpen(QStringLiteral("not a serial device (%1); point %2 at the board's device: %3")
-                     .arg(FileKind(info), m_port, MapHint(m_device)));
+        FailOpen(NotASerialDevice(m_device, FileKind(info)));
 
     m_serial = new QSerialPort(this);
     m_serial->setPortName(m_device.path);
     m_serial->setReadBufferSize(ReadBufferSize);
     ApplySettings();
     if (!m_serial->open(QIODevice::ReadWrite)) {
-        const QSerialPort::SerialPortError error = m_serial->error();
-        const QString detail = m_serial->errorString();
-        if (error == QSerialPort::DeviceNotFoundError)
-            FailOpen(QStringLiteral("no such device; connect the board, or point %1 at its device: %2")
-                         .arg(m_port, MapHint(m_device)));
-        if (error == QSerialPort::PermissionError) {
+        switch (m_serial->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            FailOpen(NoSuchDevice(m_device));
+        case QSerialPort::PermissionError:
             // Qt reports a busy device and a forbidden one alike.
-            if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES)
-                FailOpen(QStringLiteral("permission denied; add your user to the dialout group "
-                                        "(sudo adduser $USER dialout) and log in again"));
-            FailOpen(QStringLiteral("device busy; another program is using it. Close that program, "
-                                    "then restart the panel"));
+            FailOpen(::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES ? PermissionDenied()
+                                                                                     : DeviceBusy());
+        case QSerialPort::UnsupportedOperationError:
+            FailOpen(NotASerialDevice(m_device, QStringLiteral("it does not accept serial settings")));
+        default:
+            FailOpen(QStringLiteral("cannot open: %1").arg(m_serial->errorString()));
         }
-        if (error == QSerialPort::UnsupportedOperationError)
-            FailOpen(QStringLiteral("not a serial device (%1); point %2 at the board's device: %3")
-                         .arg(QStringLiteral("it does not accept serial settings"), m_port, MapHint(m_device)));
-        FailOpen(QStringLiteral("cannot open: %1").arg(detail));
     }
     // Qt's lock file and TIOCEXCL keep other programs out, but not a second
     // process running as root; an advisory lock on the device covers that.
     if (::flock(static_cast<int>(m_serial->handle()), LOCK_EX | LOCK_NB) != 0)
-        FailOpen(QStringLiteral("device busy; another program is using it. Close that program, "
-                                "then restart the panel"));
+        FailOpen(DeviceBusy());
     ClearModemLines();
     PrepareHangupFreeClose();
     // Whatever arrived before the port was ours is stale.
