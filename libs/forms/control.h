@@ -60,7 +60,7 @@ protected:
     virtual void CaptionChanged() { update(); }
     virtual void AppearanceChanged() { update(); }
     virtual void TabStopChanged();
-    void ApplyGeometry();
+    virtual void ApplyGeometry();
 
 private:
     void ApplyFont();

@@ -2,9 +2,11 @@
 
 #include "application.h"
 #include "designreader.h"
+#include "designscale.h"
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 
 TForm::TForm(QObject *AOwner) : TControl(nullptr)
@@ -51,6 +53,34 @@ void TForm::closeEvent(QCloseEvent *event)
     event->accept();
     if (Application->MainForm() == this)
         Application->Terminate();
+}
+
+bool TForm::event(QEvent *event)
+{
+    // A window manager frames the window once it is shown, and the window
+    // moves into the frame: that is when the frame's size is known.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        FitIntoFrame();
+    return TControl::event(event);
+}
+
+void TForm::ApplyGeometry()
+{
+    TControl::ApplyGeometry();
+    m_frameFitted = QMargins();
+    FitIntoFrame();
+}
+
+void TForm::FitIntoFrame()
+{
+    // Width and Height are the outer size, frame included: the client area
+    // gets what the frame leaves. Without a window manager there is no frame.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame == m_frameFitted)
+        return;
+    m_frameFitted = frame;
+    resize(std::max(1, Scaled(Width()) - frame.left() - frame.right()),
+           std::max(1, Scaled(Height()) - frame.top() - frame.bottom()));
 }
 
 void TForm::paintEvent(QPaintEvent *event)

@@ -2,6 +2,8 @@
 
 #include "control.h"
 
+#include <QMargins>
+
 class TApplication;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -37,11 +39,15 @@ protected:
     void CaptionChanged() override { setWindowTitle(Caption()); }
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    void ApplyGeometry() override;
 
 private:
     void ChainTabOrder();
+    void FitIntoFrame();
 
     bool m_oldCreateOrder = false;
     int m_pixelsPerInch = 120;
     int m_textHeight = 0;
+    QMargins m_frameFitted; // the window manager's frame the client size allows for
 };

@@ -1,6 +1,8 @@
 """The panel in a real window on a real X server, driven by real input events."""
 import os
+import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -67,6 +69,40 @@ class WindowTest(unittest.TestCase):
         self.panel.close_window()
         self.assertEqual(self.panel.wait(), 0)
         self.assertEqual(self.panel.stderr(), "")
+
+
+class WindowManagerTest(unittest.TestCase):
+    """With a window manager the stored size is the outer one, frame included."""
+
+    def test_the_frame_is_539_by_350_at_235_207(self):
+        xvfb = Xvfb(dpi=120)
+        board = Board()
+        wm = subprocess.Popen(["openbox"], env=xvfb.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        panel = None
+        try:
+            time.sleep(0.5)  # the window manager takes the screen
+            panel = Panel(PANEL, xvfb, board)
+            deadline = time.monotonic() + 10
+            outer = None
+            while time.monotonic() < deadline:
+                extents = xvfb.run("xprop", "-id", panel.window, "_NET_FRAME_EXTENTS", check=False).stdout
+                if "=" in extents:
+                    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+                    x, y, width, height = panel.geometry()
+                    outer = (x - left, y - top, width + left + right, height + top + bottom)
+                    if outer[2:] == (539, 350):
+                        break
+                time.sleep(0.05)
+            self.assertIsNotNone(outer, "the window manager gave no frame")
+            self.assertGreater(top, 0)
+            self.assertEqual(outer, (235, 207, 539, 350))
+        finally:
+            if panel:
+                panel.kill()
+            wm.terminate()
+            wm.wait()
+            board.close()
+            xvfb.stop()
 
 
 class StartWithoutBoardTest(unittest.TestCase):
