@@ -71,6 +71,26 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.panel.stderr(), "")
 
 
+class DensityTest(unittest.TestCase):
+    def test_on_a_192_dpi_screen_window_and_controls_grow_by_1_6(self):
+        xvfb = Xvfb(dpi=192, size="1920x1200x24")
+        board = Board()
+        panel = None
+        try:
+            panel = Panel(PANEL, xvfb, board)
+            self.assertEqual(panel.geometry(), (376, 331, 862, 560))
+            # Bit 0's glyph has moved with it: a click there still lights the lamp.
+            glyph = lamp_regions(0)["glyph"]
+            panel.click(round(glyph[0] * 1.6), round(glyph[1] * 1.6))
+            panel.click(round(BUTTON_CENTRE[0] * 1.6), round(BUTTON_CENTRE[1] * 1.6))
+            self.assertEqual(board.receive(1), b"\x01")
+        finally:
+            if panel:
+                panel.kill()
+            board.close()
+            xvfb.stop()
+
+
 class WindowManagerTest(unittest.TestCase):
     """With a window manager the stored size is the outer one, frame included."""
 
