@@ -91,6 +91,32 @@ class DensityTest(unittest.TestCase):
             xvfb.stop()
 
 
+class XftDpiTest(unittest.TestCase):
+    """A desktop's chosen density (Xft.dpi) scales the window once: Qt's own
+    density scaling, which would come on top, stays off."""
+
+    def window_with_xft_dpi(self, server_dpi, xft_dpi):
+        xvfb = Xvfb(dpi=server_dpi, size="1920x1200x24")
+        board = Board()
+        panel = None
+        try:
+            xvfb.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                     "Xft.dpi:\t%d\n" % xft_dpi)
+            panel = Panel(PANEL, xvfb, board)
+            return panel.geometry()
+        finally:
+            if panel:
+                panel.kill()
+            board.close()
+            xvfb.stop()
+
+    def test_xft_dpi_120_keeps_the_design_size(self):
+        self.assertEqual(self.window_with_xft_dpi(96, 120), (235, 207, 539, 350))
+
+    def test_xft_dpi_192_scales_by_1_6_and_no_more(self):
+        self.assertEqual(self.window_with_xft_dpi(96, 192), (376, 331, 862, 560))
+
+
 class WindowManagerTest(unittest.TestCase):
     """With a window manager the stored size is the outer one, frame included."""
 
