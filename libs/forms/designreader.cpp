@@ -126,11 +126,11 @@ private:
     QMetaProperty FindProperty(QObject *target, const QString &name, int line) const
     {
         const int index = target->metaObject()->indexOfProperty(name.toLatin1().constData());
-        // Properties of QObject and QWidget themselves are not design properties.
-        if (index < 0 || !target->metaObject()->property(index).name()[0]
-            || QChar::fromLatin1(target->metaObject()->property(index).name()[0]).isLower())
+        const QMetaProperty property = index >= 0 ? target->metaObject()->property(index) : QMetaProperty();
+        // Qt's own properties (objectName, geometry, ...) start in lower case: not design properties.
+        if (!property.isValid() || QChar::fromLatin1(property.name()[0]).isLower())
             Fail(line, QStringLiteral("unknown property %1 of %2").arg(name, Describe(target)));
-        return target->metaObject()->property(index);
+        return property;
     }
 
     static QMetaMethod FindSignal(QObject *target, const QString &name)
